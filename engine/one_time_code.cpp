@@ -20,6 +20,7 @@ std::int32_t CharacterValue(Byte c) { return c >= 'A' ? c - 65 : c - 24; }
 // `first`: their 5-bit values joined as one bit text, cut into slices of 8.
 void DecodeGroup(const ByteSet& bytes, std::int32_t first, ByteSet& key) {
   Text bits;
+  bits.reserve(5 * kGroupBytes);
   for (std::int32_t j = first; j < first + kGroupBytes; ++j) {
     bits += ToBinaryText5(CharacterValue(ByteAt(bytes, j)));
   }

@@ -36,7 +36,9 @@ Text ToText(const DateTime& value);
 
 // Test seams, reachable from code only. While a source is set, the clock
 // reads from it instead of the system; nullptr restores the system clock.
-using FileTimeSource = std::int64_t (*)();  // returns the 100-ns count
+// A file-time source returns the 100-ns count, 0 to 2^63 - 1 as the system
+// clock gives it.
+using FileTimeSource = std::int64_t (*)();
 using LocalTimeSource = DateTime (*)();
 void SetFileTimeSource(FileTimeSource source);
 void SetLocalTimeSource(LocalTimeSource source);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -107,6 +108,16 @@ class SmallVector {
   void append(It first, It last) {
     if constexpr (std::forward_iterator<It>) {
       const auto count = static_cast<size_type>(std::distance(first, last));
+      if constexpr (std::is_same_v<It, T*> || std::is_same_v<It, const T*>) {
+        // Our own elements would move away when the buffer grows.
+        const std::less<const T*> before;
+        const bool own = !before(first, data()) && before(first, data() + size_);
+        if (count != 0 && own && size_ + count > capacity_) {
+          const SmallVector copy(first, last);
+          append(copy.begin(), copy.end());
+          return;
+        }
+      }
       Grow(size_ + count);
       std::copy(first, last, data() + size_);
       size_ += count;
