@@ -412,6 +412,15 @@ bool BuildWindow(Runtime& runtime, const FormDescription& form) {
   return true;
 }
 
+// Releases the window and the application, in that order.
+void ShutDown() {
+  Runtime& runtime = State();
+  delete runtime.window.data();
+  runtime.controls.clear();
+  runtime.icon = QIcon();
+  runtime.application.reset();
+}
+
 }  // namespace
 
 void InitRuntime(const ProgramIdentity& program, const FormDescription& form) {
@@ -424,6 +433,10 @@ void InitRuntime(const ProgramIdentity& program, const FormDescription& form) {
   QApplication::setApplicationVersion(QString::fromUtf8(program.version));
   QGuiApplication::setDesktopFileName(QString::fromUtf8(program.desktopFileName));
   runtime.application = std::make_unique<QApplication>(argc, argv);
+  // Qt's own global objects, made while the application was constructed, go
+  // before the end of the program's static objects; the runtime's Qt objects
+  // must go first. A routine registered after them runs before them.
+  std::atexit(ShutDown);
   runtime.form = &form;
   bool ok = true;
   runtime.icon = LoadIcon(program.icon, ok);

@@ -13,7 +13,7 @@ set -euo pipefail
 build=(cmake g++ make pkg-config qt6-base-dev libgl-dev)
 run=(fonts-wqy-microhei xvfb x11-utils imagemagick)
 test=(libgtest-dev libgmock-dev libssl-dev liboath-dev libbenchmark-dev
-      xvfb openbox xdotool faketime xclip x11-utils fonts-wqy-microhei)
+      xvfb openbox xdotool faketime xclip x11-utils fonts-wqy-microhei oathtool)
 ci=(clang libclang-rt-dev)
 
 case "${1:-}" in
