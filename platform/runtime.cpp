@@ -178,9 +178,13 @@ struct Runtime {
   FatalMessageSink fatalSink = nullptr;
 };
 
+// The runtime lives as long as the process and is never destroyed: Qt's own
+// global objects, made at any time while the program runs, are destroyed at
+// exit before any static object of ours could release the application, and
+// an application destroyed after them crashes.
 Runtime& State() {
-  static Runtime runtime;
-  return runtime;
+  static Runtime* const runtime = new Runtime;
+  return *runtime;
 }
 
 void RaiseEvent(const ControlRecord& record, std::int32_t event) {
@@ -412,15 +416,6 @@ bool BuildWindow(Runtime& runtime, const FormDescription& form) {
   return true;
 }
 
-// Releases the window and the application, in that order.
-void ShutDown() {
-  Runtime& runtime = State();
-  delete runtime.window.data();
-  runtime.controls.clear();
-  runtime.icon = QIcon();
-  runtime.application.reset();
-}
-
 }  // namespace
 
 void InitRuntime(const ProgramIdentity& program, const FormDescription& form) {
@@ -433,10 +428,6 @@ void InitRuntime(const ProgramIdentity& program, const FormDescription& form) {
   QApplication::setApplicationVersion(QString::fromUtf8(program.version));
   QGuiApplication::setDesktopFileName(QString::fromUtf8(program.desktopFileName));
   runtime.application = std::make_unique<QApplication>(argc, argv);
-  // Qt's own global objects, made while the application was constructed, go
-  // before the end of the program's static objects; the runtime's Qt objects
-  // must go first. A routine registered after them runs before them.
-  std::atexit(ShutDown);
   runtime.form = &form;
   bool ok = true;
   runtime.icon = LoadIcon(program.icon, ok);
