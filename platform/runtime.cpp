@@ -94,6 +94,19 @@ struct LiveControl {
   int minimumHeight = 0;   // an edit box's height for one line of its font
 };
 
+// Sets what the bar shows. Qt's bar repaints at once whenever its value
+// changes, so that a busy loop shows progress; a tick writes the bar up to
+// seven times, and one deferred paint of where it ends is enough.
+void ShowOnBar(QProgressBar* bar, int low, int high, int value) {
+  if (bar->minimum() == low && bar->maximum() == high && bar->value() == value) {
+    return;
+  }
+  bar->setUpdatesEnabled(false);
+  bar->setRange(low, high);
+  bar->setValue(value);
+  bar->setUpdatesEnabled(true);  // schedules the one paint
+}
+
 // The bar shows the range between its stored minimum and maximum, and keeps
 // what it shows within that range; Qt's own bar would instead move its
 // maximum when the minimum passes it.
@@ -101,9 +114,7 @@ void ShowRange(LiveControl& live) {
   auto* bar = qobject_cast<QProgressBar*>(live.widget);
   const std::int32_t low = std::min(live.progress.minimum, live.progress.maximum);
   const std::int32_t high = std::max(live.progress.minimum, live.progress.maximum);
-  const int shown = std::clamp(bar->value(), low, high);
-  bar->setRange(low, high);
-  bar->setValue(shown);
+  ShowOnBar(bar, low, high, std::clamp(bar->value(), low, high));
 }
 
 // The stored position raised to the stored minimum, then lowered to the
@@ -111,7 +122,8 @@ void ShowRange(LiveControl& live) {
 void ShowPosition(LiveControl& live) {
   auto* bar = qobject_cast<QProgressBar*>(live.widget);
   const ProgressState& stored = live.progress;
-  bar->setValue(std::min(std::max(stored.position, stored.minimum), stored.maximum));
+  ShowOnBar(bar, bar->minimum(), bar->maximum(),
+            std::min(std::max(stored.position, stored.minimum), stored.maximum));
 }
 
 // Keeps the window's outer size, frame included, at the form's size: the

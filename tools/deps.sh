@@ -10,7 +10,7 @@
 # Uses sudo when not run as root.
 set -euo pipefail
 
-build=(cmake g++ make pkg-config qt6-base-dev libgl-dev)
+build=(cmake g++ make pkg-config qt6-base-dev libgl-dev libxcb1-dev)
 run=(fonts-wqy-microhei xvfb x11-utils imagemagick)
 test=(libgtest-dev libgmock-dev libssl-dev liboath-dev libbenchmark-dev
       xvfb openbox xdotool faketime xclip x11-utils fonts-wqy-microhei oathtool)
