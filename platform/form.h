@@ -50,9 +50,8 @@ struct WindowSettings {
   bool maximiseBox = false;
   bool stayOnTop = false;
   bool taskBarButton = true;
-  bool centred = true;  // centred on the primary screen when built; else at its left, top
+  bool centred = true;     // centred on the primary screen when built; else at its left, top
   bool escCloses = false;  // Esc without Shift, Ctrl or Alt closes the window
-  // Enter moves no focus: it clicks the default button, if there is one.
   Colour background{};
   std::optional<FontSpec> font{};  // nullopt: the system's default font for controls
 };
@@ -73,9 +72,9 @@ struct TransparentLabelSettings {
   std::optional<FontSpec> font{};
 };
 
+// A plain push button; none is a default button, so Enter clicks nothing.
 struct ButtonSettings {
   Text caption{};
-  bool isDefault = false;  // Enter anywhere in the window clicks the default button
   std::optional<FontSpec> font{};
 };
 

@@ -31,7 +31,8 @@ namespace qorvane {
 namespace {
 
 // "载入启动窗口失败" in GBK: loading the start-up window failed.
-constexpr char kLoadWindowFailed[] = "\xD4\xD8\xC8\xEB\xC6\xF4\xB6\xAF\xB4\xB0\xBF\xDA\xCA\xA7\xB0\xDC";
+constexpr char kLoadWindowFailed[] =
+    "\xD4\xD8\xC8\xEB\xC6\xF4\xB6\xAF\xB4\xB0\xBF\xDA\xCA\xA7\xB0\xDC";
 
 constexpr std::int32_t kPropertyLimit = 32767;
 
@@ -79,7 +80,7 @@ void FillBackground(QWidget* widget, const QColor& colour) {
   widget->setAutoFillBackground(true);
 }
 
-// A progress bar's stored values, and what the bar shows of them.
+// A progress bar's stored values.
 struct ProgressState {
   std::int32_t minimum = 0;
   std::int32_t maximum = 0;
@@ -87,7 +88,6 @@ struct ProgressState {
 };
 
 struct LiveControl {
-  const ControlRecord* record = nullptr;
   QPointer<QWidget> widget;  // null for a timer, and once the window is gone
   QPointer<QTimer> timer;
   ProgressState progress;  // a progress bar's stored values
@@ -131,8 +131,8 @@ void ShowPosition(LiveControl& live) {
 // client size is set again whenever the frame margins change.
 class OuterSizeKeeper : public QObject {
  public:
-  OuterSizeKeeper(QWidget* window, QSize outer, std::optional<QPoint> centre)
-      : QObject(window), window_(window), outer_(outer), centre_(centre) {
+  OuterSizeKeeper(QWidget* window, QSize outer, QPoint place, bool fixed)
+      : QObject(window), window_(window), outer_(outer), place_(place), fixed_(fixed) {
     window->installEventFilter(this);
     Apply();
   }
@@ -154,30 +154,32 @@ class OuterSizeKeeper : public QObject {
 
  private:
   void Apply() {
-    const QMargins margins = window_->windowHandle() ? window_->windowHandle()->frameMargins()
-                                                     : QMargins();
+    const QMargins margins =
+        window_->windowHandle() ? window_->windowHandle()->frameMargins() : QMargins();
     if (applied_ && margins == margins_) {
       return;
     }
     margins_ = margins;
     const QSize client(std::max(outer_.width() - margins.left() - margins.right(), 1),
                        std::max(outer_.height() - margins.top() - margins.bottom(), 1));
-    window_->setFixedSize(client);
+    if (fixed_) {
+      window_->setFixedSize(client);
+    } else {
+      window_->resize(client);
+    }
     // Until the user moves it, the window keeps the place it was given: a
     // move positions the frame's top-left corner.
-    if (!applied_ || window_->pos() == placed_) {
-      const QPoint place = centre_.value_or(window_->pos());
-      window_->move(place);
-      placed_ = place;
+    if (!applied_ || window_->pos() == place_) {
+      window_->move(place_);
     }
     applied_ = true;
   }
 
   QWidget* window_;
   QSize outer_;
-  std::optional<QPoint> centre_;
+  QPoint place_;
+  bool fixed_;
   QMargins margins_;
-  QPoint placed_;
   bool applied_ = false;
 };
 
@@ -217,11 +219,14 @@ LiveControl* Find(ControlReference reference) {
   return found == runtime.controls.end() ? nullptr : &found->second;
 }
 
-QIcon LoadIcon(std::span<const Byte> file, bool& ok) {
+// The image of a complete icon file; a null pixmap for no file, nullopt for
+// a file that is not an icon.
+std::optional<QPixmap> LoadIconFile(std::span<const Byte> file) {
   QPixmap pixmap;
-  ok = file.empty() ||
-       pixmap.loadFromData(file.data(), static_cast<uint>(file.size()), "ICO");
-  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+  if (!file.empty() && !pixmap.loadFromData(file.data(), static_cast<uint>(file.size()), "ICO")) {
+    return std::nullopt;
+  }
+  return pixmap;
 }
 
 // Builds the widget or timer of a control record as a child of `window`
@@ -236,15 +241,12 @@ bool Build(const ControlRecord& record, QWidget* window, LiveControl& live) {
     bool operator()(const WindowSettings&) const { return false; }
 
     bool operator()(const PictureBoxSettings& settings) const {
-      bool ok = true;
-      const QIcon picture = LoadIcon(settings.picture, ok);
-      if (!ok) {
+      const std::optional<QPixmap> picture = LoadIconFile(settings.picture);
+      if (!picture) {
         return false;
       }
       auto* box = new QLabel(window);
-      if (!picture.isNull()) {
-        box->setPixmap(picture.pixmap(picture.availableSizes().value(0)));
-      }
+      box->setPixmap(*picture);  // at its natural size
       box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       box->setFrameShape(settings.border ? QFrame::Box : QFrame::NoFrame);
       FillBackground(box, ToQColor(settings.background));
@@ -269,7 +271,6 @@ bool Build(const ControlRecord& record, QWidget* window, LiveControl& live) {
     bool operator()(const ButtonSettings& settings) const {
       auto* button = new QPushButton(ToQString(settings.caption), window);
       button->setAutoDefault(false);
-      button->setDefault(settings.isDefault);
       button->setFont(ToQFont(settings.font));
       const ControlRecord* source = &record;
       QObject::connect(button, &QPushButton::clicked, button, [source] { RaiseEvent(*source, 0); });
@@ -288,11 +289,11 @@ bool Build(const ControlRecord& record, QWidget* window, LiveControl& live) {
       // password echo "*" in every style.
       const QColor text = ToQColor(settings.textColour);
       const QColor base = ToQColor(settings.background);
-      box->setStyleSheet(QStringLiteral("QLineEdit { border: %1; background: %2; color: %3;"
-                                        " lineedit-password-character: 42; }")
-                             .arg(settings.border ? QStringLiteral("1px solid #7a7a7a")
-                                                  : QStringLiteral("none"),
-                                  base.name(), text.name()));
+      box->setStyleSheet(
+          QStringLiteral("QLineEdit { border: %1; background: %2; color: %3;"
+                         " lineedit-password-character: 42; }")
+              .arg(settings.border ? QStringLiteral("1px solid #7a7a7a") : QStringLiteral("none"),
+                   base.name(), text.name()));
       if (settings.hideSelection) {
         QPalette palette = box->palette();
         palette.setColor(QPalette::Inactive, QPalette::Highlight, base);
@@ -342,8 +343,9 @@ std::vector<QWidget*> TabCycle(const FormDescription& form, const Runtime& runti
       records.push_back(&*it);
     }
   }
-  std::stable_sort(records.begin(), records.end(),
-                   [](const ControlRecord* a, const ControlRecord* b) { return a->tabOrder < b->tabOrder; });
+  std::stable_sort(
+      records.begin(), records.end(),
+      [](const ControlRecord* a, const ControlRecord* b) { return a->tabOrder < b->tabOrder; });
   std::vector<QWidget*> cycle;
   for (const ControlRecord* record : records) {
     if (QWidget* widget = runtime.controls.at(record->id).widget) {
@@ -381,7 +383,6 @@ bool BuildWindow(Runtime& runtime, const FormDescription& form) {
   std::map<std::uint32_t, LiveControl> controls;
   for (const ControlRecord& control : form.controls) {
     LiveControl live;
-    live.record = &control;
     if (controls.count(control.id) != 0 || !Build(control, window.get(), live)) {
       return false;  // the widgets go with the window
     }
@@ -410,15 +411,13 @@ bool BuildWindow(Runtime& runtime, const FormDescription& form) {
     QObject::connect(escape, &QShortcut::activated, built, &QWidget::close);
   }
   // Centred over the full size of the primary screen, in whole pixels.
-  std::optional<QPoint> place;
+  QPoint place(record.left, record.top);
   if (settings->centred) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     place = QPoint(screen.left() + (screen.width() - record.width) / 2,
                    screen.top() + (screen.height() - record.height) / 2);
-  } else {
-    place = QPoint(record.left, record.top);
   }
-  new OuterSizeKeeper(built, QSize(record.width, record.height), place);
+  new OuterSizeKeeper(built, QSize(record.width, record.height), place, settings->fixedFrame);
 
   for (auto& [id, live] : runtime.controls) {
     if (live.timer) {
@@ -441,9 +440,9 @@ void InitRuntime(const ProgramIdentity& program, const FormDescription& form) {
   QGuiApplication::setDesktopFileName(QString::fromUtf8(program.desktopFileName));
   runtime.application = std::make_unique<QApplication>(argc, argv);
   runtime.form = &form;
-  bool ok = true;
-  runtime.icon = LoadIcon(program.icon, ok);
-  if (!runtime.icon.isNull()) {
+  // Without a usable icon the window system shows its own.
+  if (const std::optional<QPixmap> icon = LoadIconFile(program.icon); icon && !icon->isNull()) {
+    runtime.icon = QIcon(*icon);
     QApplication::setWindowIcon(runtime.icon);
   }
 }
