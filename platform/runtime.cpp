@@ -61,13 +61,13 @@ Qt::Alignment ToQAlignment(Alignment alignment) {
 
 // A font by the height of its characters: Qt's pixel size is the em height,
 // without the cell's internal leading.
-QFont ToQFont(const std::optional<FontSpec>& spec) {
+QFont ToQFont(const std::optional<FontSpec>& wanted) {
   QFont font = QApplication::font();
-  if (spec) {
-    font.setPixelSize(spec->characterHeight);
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(spec->weight, 1, 1000)));
-    if (!spec->faceName.empty()) {
-      font.setFamily(ToQString(spec->faceName));
+  if (wanted) {
+    font.setPixelSize(wanted->characterHeight);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(wanted->weight, 1, 1000)));
+    if (!wanted->faceName.empty()) {
+      font.setFamily(ToQString(wanted->faceName));
     }
   }
   return font;
