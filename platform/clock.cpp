@@ -55,20 +55,22 @@ void GetSystemTimeAsFileTime(std::array<Byte, 8>& fileTime) {
 DateTime CurrentDateTime() { return localTimeSource ? localTimeSource() : SystemLocalTime(); }
 
 Text ToText(const DateTime& value) {
-  // 年 月 日 时 分 秒 in GBK.
+  // 年 月 日 时 分 秒 in GBK. The parts after the day end where all that
+  // would follow is zero.
   Text text = ToText(value.year) + "\xC4\xEA" + ToText(value.month) + "\xD4\xC2" +
               ToText(value.day) + "\xC8\xD5";
-  if (value.second != 0) {
-    return text + ToText(value.hour) + "\xCA\xB1" + ToText(value.minute) + "\xB7\xD6" +
-           ToText(value.second) + "\xC3\xEB";
+  if (value.hour == 0 && value.minute == 0 && value.second == 0) {
+    return text;
   }
-  if (value.minute != 0) {
-    return text + ToText(value.hour) + "\xCA\xB1" + ToText(value.minute) + "\xB7\xD6";
+  text += ToText(value.hour) + "\xCA\xB1";
+  if (value.minute == 0 && value.second == 0) {
+    return text;
   }
-  if (value.hour != 0) {
-    return text + ToText(value.hour) + "\xCA\xB1";
+  text += ToText(value.minute) + "\xB7\xD6";
+  if (value.second == 0) {
+    return text;
   }
-  return text;
+  return text + ToText(value.second) + "\xC3\xEB";
 }
 
 void SetFileTimeSource(FileTimeSource source) { fileTimeSource = source; }

@@ -219,6 +219,16 @@ LiveControl* Find(ControlReference reference) {
   return found == runtime.controls.end() ? nullptr : &found->second;
 }
 
+// The edit box addressed by `reference` when `number` is its content, else
+// nullptr.
+QLineEdit* EditContent(ControlReference reference, std::int32_t number) {
+  LiveControl* live = Find(reference);
+  if (live == nullptr || number != property::kEditContent) {
+    return nullptr;
+  }
+  return qobject_cast<QLineEdit*>(live->widget);
+}
+
 // The image of a complete icon file; a null pixmap for no file, nullopt for
 // a file that is not an icon.
 std::optional<QPixmap> LoadIconFile(std::span<const Byte> file) {
@@ -472,20 +482,12 @@ void RunMessageLoop() {
 }
 
 Text ReadProperty(ControlReference control, std::int32_t number) {
-  LiveControl* live = Find(control);
-  if (live == nullptr || number != property::kEditContent) {
-    return {};
-  }
-  auto* box = qobject_cast<QLineEdit*>(live->widget);
+  QLineEdit* box = EditContent(control, number);
   return box ? FromQString(box->text()) : Text();
 }
 
 void WriteProperty(ControlReference control, std::int32_t number, const Text& value) {
-  LiveControl* live = Find(control);
-  if (live == nullptr || number != property::kEditContent) {
-    return;
-  }
-  if (auto* box = qobject_cast<QLineEdit*>(live->widget)) {
+  if (QLineEdit* box = EditContent(control, number)) {
     box->setText(ToQString(value));
   }
 }

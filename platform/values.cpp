@@ -78,6 +78,29 @@ bool IsAscii(const Text& text) {
                       [](char c) { return IsLeadByte(static_cast<unsigned char>(c)); });
 }
 
+// Where a number in `text` would begin: the text after the full-width
+// conversion, the position past the leading blanks, and the sign there.
+struct NumberStart {
+  Text plain;
+  std::size_t digits = 0;  // the first byte after the blanks and the sign
+  char sign = 0;           // '+', '-' or 0 for none
+};
+
+NumberStart FindNumberStart(const Text& text) {
+  NumberStart start{IsAscii(text) ? text : HalfWidth(text)};
+  const Text& plain = start.plain;
+  std::size_t i = 0;
+  while (i < plain.size() && IsBlank(plain[i])) {
+    ++i;
+  }
+  if (i < plain.size() && (plain[i] == '+' || plain[i] == '-')) {
+    start.sign = plain[i];
+    ++i;
+  }
+  start.digits = i;
+  return start;
+}
+
 }  // namespace
 
 void FatalRuntimeError(const char* what) {
@@ -145,23 +168,15 @@ Text ToText(const ByteSet& bytes) {
 }
 
 std::int32_t ToInteger(const Text& text) {
-  const Text plain = IsAscii(text) ? text : HalfWidth(text);
-  std::size_t i = 0;
-  while (i < plain.size() && IsBlank(plain[i])) {
-    ++i;
-  }
-  bool negative = false;
-  if (i < plain.size() && (plain[i] == '+' || plain[i] == '-')) {
-    negative = plain[i] == '-';
-    ++i;
-  }
+  const NumberStart start = FindNumberStart(text);
+  const Text& plain = start.plain;
   // Unsigned arithmetic wraps modulo 2^32, which keeps exactly the low 32
   // bits of the whole number however many digits there are.
   std::uint32_t value = 0;
-  for (; i < plain.size() && IsDigit(plain[i]); ++i) {
+  for (std::size_t i = start.digits; i < plain.size() && IsDigit(plain[i]); ++i) {
     value = value * 10U + static_cast<std::uint32_t>(plain[i] - '0');
   }
-  return static_cast<std::int32_t>(negative ? 0U - value : value);
+  return static_cast<std::int32_t>(start.sign == '-' ? 0U - value : value);
 }
 
 std::int32_t ToIntegerWrapped(double value) {
@@ -182,20 +197,13 @@ std::int32_t ToIntegerWrapped(double value) {
 }
 
 double ToNumberParsed(const Text& text) {
-  const Text plain = IsAscii(text) ? text : HalfWidth(text);
-  std::size_t i = 0;
-  while (i < plain.size() && IsBlank(plain[i])) {
-    ++i;
-  }
-  const std::size_t signAt = i;
-  if (i < plain.size() && (plain[i] == '+' || plain[i] == '-')) {
-    ++i;
-  }
-  const std::size_t digitsAt = i;
+  const NumberStart start = FindNumberStart(text);
+  const Text& plain = start.plain;
+  std::size_t i = start.digits;
   while (i < plain.size() && IsDigit(plain[i])) {
     ++i;
   }
-  bool anyDigit = i > digitsAt;
+  bool anyDigit = i > start.digits;
   if (i < plain.size() && plain[i] == '.') {
     const std::size_t fractionAt = ++i;
     while (i < plain.size() && IsDigit(plain[i])) {
@@ -206,11 +214,11 @@ double ToNumberParsed(const Text& text) {
   if (!anyDigit) {
     return 0.0;
   }
-  // from_chars takes no "+" and ignores the locale, unlike strtod.
-  const std::size_t from = (plain[signAt] == '+') ? signAt + 1 : signAt;
+  // from_chars takes no sign character of its own here and ignores the
+  // locale, unlike strtod.
   double number = 0.0;
-  std::from_chars(plain.data() + from, plain.data() + i, number);
-  return number;
+  std::from_chars(plain.data() + start.digits, plain.data() + i, number);
+  return start.sign == '-' ? -number : number;
 }
 
 ByteSet ToBytes(const Text& text) { return ByteSet(text.begin(), text.end()); }
